@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The whole test run: dependencies, the Linux build with its tests, and the
+# Windows cross build of the portable libraries and tools.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$jobs"
+echo "Windows cross build: ok"
