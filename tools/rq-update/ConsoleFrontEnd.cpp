@@ -37,6 +37,7 @@ void ConsoleFrontEnd::SetProgressRange(int lower, int upper) {
 }
 
 void ConsoleFrontEnd::SetProgressPos(int position) {
+  if (options_.verbose) Trace("bar at " + std::to_string(position));
   if (position < 0) {  // the bar empties at the start and the end of a run
     EndBarLine();
     return;
@@ -60,7 +61,11 @@ void ConsoleFrontEnd::Draw(int position, bool force) {
   if (options_.terminal) {
     if (!force && barOnLine_ && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
-    std::fprintf(out_, "\r%s", FormatProgressBar(snapshot, options_.width - 1).c_str());
+    std::string bar = FormatProgressBar(snapshot, options_.width - 1);
+    const std::size_t length = bar.size();
+    if (length < lastBarLength_) bar.append(lastBarLength_ - length, ' ');  // wipe the longer one
+    lastBarLength_ = length;
+    std::fprintf(out_, "\r%s", bar.c_str());
     std::fflush(out_);
     barOnLine_ = true;
     return;
@@ -78,6 +83,7 @@ void ConsoleFrontEnd::EndBarLine() {
   std::fputc('\n', out_);
   std::fflush(out_);
   barOnLine_ = false;
+  lastBarLength_ = 0;
 }
 
 void ConsoleFrontEnd::ShowMessageBox(const std::string& text, const std::string& caption,

@@ -49,6 +49,7 @@ class ConsoleFrontEnd final : public RunFrontEnd {
   Clock::time_point firstAck_{};
   Clock::time_point lastDraw_{};
   bool barOnLine_ = false;
+  std::size_t lastBarLength_ = 0;
   int lastPlainStep_ = -1;  // tenths of the range already reported
 };
 

@@ -8,6 +8,9 @@ namespace {
 
 constexpr int kMinBarCells = 10;
 constexpr int kMaxBarCells = 40;
+// Room kept for the longest text after the bar, so the bar keeps its length
+// while the rate and the time left come and go.
+constexpr int kTailRoom = 52;
 
 std::string FormatRate(double bytesPerSecond) {
   char text[32];
@@ -48,7 +51,7 @@ std::string FormatProgressBar(const ProgressSnapshot& progress, int width) {
       tail += "  " + FormatSeconds(perBlock * (progress.total - progress.done));
     }
   }
-  const int room = width - static_cast<int>(tail.size()) - 2;
+  const int room = width - kTailRoom - 2;
   const int cells = std::clamp(room, kMinBarCells, kMaxBarCells);
   const int filled = ProgressPercent(progress.done, progress.total) * cells / 100;
   return "[" + std::string(static_cast<std::size_t>(filled), '#') +
