@@ -13,7 +13,7 @@ namespace rq {
 struct FirmwareImage {
   std::unique_ptr<std::uint8_t[]> imageText;  // descrambled text, no terminating zero
   std::int32_t imageLength = 0;
-  std::int32_t parseCursor = 0;               // index into imageText
+  std::int32_t parseCursor = 0;  // index into imageText
 
   BlockList lowAreaBlocks;        // 0x10000 to 0x13FFF
   BlockList mainAreaBlocks;       // below 0x10000, and 0x14000 to 0xEFFFF

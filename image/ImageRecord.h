@@ -13,8 +13,8 @@ constexpr int kMaxRecordDataBytes = 128;  // hexText holds 256 characters
 constexpr int kMaxBlockBytes = 64;        // one write packet programs at most this
 
 struct ImageRecord {
-  std::int32_t count = 0;     // data bytes, not characters
-  std::uint32_t address = 0;  // 24 significant bits
+  std::int32_t count = 0;                               // data bytes, not characters
+  std::uint32_t address = 0;                            // 24 significant bits
   std::array<char, 2 * kMaxRecordDataBytes> hexText{};  // first 2*count meaningful, no terminator
   std::array<char, 2> checksumText{};
 };
