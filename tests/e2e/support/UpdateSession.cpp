@@ -1,13 +1,13 @@
 #include "UpdateSession.h"
 
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
 #include "Subprocess.h"
+#include "WorkDir.h"
 #include "image/ImageForm.h"
 #include "image/LoadImageBuffer.h"
 #include "image/StartupCheck.h"
@@ -21,12 +21,6 @@ constexpr std::chrono::seconds kUpdateLimit{120};
 constexpr std::chrono::seconds kRadioStopLimit{10};
 
 }  // namespace
-
-std::string NewWorkDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rq-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 const std::string& EmbeddedSrecPath() {
   static const std::string path = kEmbeddedImageSrecPath;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "WorkDir.h"
 #include "image/FirmwareImage.h"
 
 namespace rq::e2e {
@@ -33,8 +34,5 @@ SessionResult RunSession(const std::vector<std::string>& simArgs,
 const std::string& EmbeddedSrecPath();
 // That image after the start-up check, as rq-update sees it.
 const FirmwareImage& EmbeddedImage();
-
-// A fresh folder for the files of one test, removed at exit of the process.
-std::string NewWorkDir();
 
 }  // namespace rq::e2e
