@@ -12,6 +12,7 @@
 #include "OpenFailureAdvice.h"
 #include "PortArgument.h"
 #include "RunContext.h"
+#include "RunTargets.h"
 #include "Terminal.h"
 #include "UpdateImage.h"
 #include "UpdateRun.h"
@@ -144,6 +145,11 @@ int main(int argc, char** argv) {
   console.verbose = options.verbose;
   ConsoleFrontEnd frontEnd(stdout, stderr, image, console);
   RunContext context(image, frontEnd, port);
+  RunTargets targets(context);
+  if (!targets.Ready()) {
+    std::fprintf(stderr, "rq-update: cannot make the windows the update reports through\n");
+    return kExitFailedWithoutCode;
+  }
 
   int exitCode = kExitOk;
   do {
