@@ -8,8 +8,6 @@ namespace rq {
 
 using std::chrono::milliseconds;
 
-// The port's ordinary total read time-out (set by the port itself).
-constexpr milliseconds kDefaultReadTimeout{1000};
 // Each rate of the baud hunt waits this long for an answer byte.
 constexpr milliseconds kHuntReadTimeout{500};
 // The line needs a moment to settle after every rate change.
