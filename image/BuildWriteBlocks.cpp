@@ -19,7 +19,7 @@ class AreaRouter : public RecordVisitor {
   AreaRouter(BlockList& low, BlockList& main, BlockList& boot)
       : lowList_(low), mainList_(main), bootList_(boot), low_(low), main_(main), boot_(boot) {}
 
-  // Each area's list can get no more blocks than there are records.
+  // Each area's list gets no more blocks than there are records.
   void Expect(std::size_t records) override {
     for (BlockList* list : {&lowList_, &mainList_, &bootList_}) list->reserve(records);
   }

@@ -1,7 +1,10 @@
 #include "ImageFile.h"
 
 #include <fstream>
+#include <memory>
+#include <utility>
 
+#include "DescrambleImage.h"
 #include "LoadImageBuffer.h"
 
 namespace rq {
@@ -28,10 +31,23 @@ int WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& byt
 }
 
 int LoadImageFile(FirmwareImage& image, const std::string& path, ImageForm& form) {
-  std::vector<std::uint8_t> bytes;
-  if (ReadImageFile(path, bytes) != 0) return 1;
-  form = DetectImageForm(bytes.data(), bytes.size());
-  return LoadImageBuffer(image, bytes.data(), bytes.size(), form);
+  // Read straight into the image's own buffer: no second copy of the text.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return 1;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxImageFileBytes) return 1;
+  // Not zeroed first: every byte is read in.
+  std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[static_cast<std::size_t>(size)]);
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(text.get()), size)) return 1;
+
+  const auto length = static_cast<std::int32_t>(size);
+  form = DetectImageForm(text.get(), static_cast<std::size_t>(size));
+  if (form == ImageForm::Scrambled) DescrambleImage(text.get(), length);
+  image.imageText = std::move(text);
+  image.imageLength = length;
+  image.parseCursor = FirstTextPosition(image.imageText.get(), length);
+  return 0;
 }
 
 }  // namespace rq

@@ -14,17 +14,20 @@ int LoadImageBuffer(FirmwareImage& image, const std::uint8_t* bytes, std::size_t
   const auto length = static_cast<std::int32_t>(size);
 
   image.imageText.reset();
-  image.imageText = std::make_unique<std::uint8_t[]>(size);
+  image.imageText.reset(new std::uint8_t[size]);  // not zeroed: every byte is copied in
   image.imageLength = length;
   if (size != 0) std::memcpy(image.imageText.get(), bytes, size);
   if (form == ImageForm::Scrambled) DescrambleImage(image.imageText.get(), length);
 
+  image.parseCursor = FirstTextPosition(image.imageText.get(), length);
+  return 0;
+}
+
+std::int32_t FirstTextPosition(const std::uint8_t* text, std::int32_t length) {
   // Carriage returns stay under the cursor; the parser skips them itself.
   std::int32_t cursor = 0;
-  const std::uint8_t* text = image.imageText.get();
   while (cursor < length && (text[cursor] == ' ' || text[cursor] == '\n')) ++cursor;
-  image.parseCursor = cursor;
-  return 0;
+  return cursor;
 }
 
 }  // namespace rq

@@ -18,4 +18,8 @@ namespace rq {
 int LoadImageBuffer(FirmwareImage& image, const std::uint8_t* bytes, std::size_t size,
                     ImageForm form);
 
+// Where the parse starts: the first character that is neither a blank nor
+// a line feed, or length when there is none.
+std::int32_t FirstTextPosition(const std::uint8_t* text, std::int32_t length);
+
 }  // namespace rq

@@ -101,16 +101,15 @@ bool ReadDataRecord(TextReader& reader, ImageRecord& work) {
   return true;
 }
 
-// At most as many records as the rest of the text can hold: no more than
-// one per "S", nor than one per shortest possible record, nor than a
-// generous cap. Lets a list be sized once instead of copied as it grows.
-std::size_t RecordsToReserve(const TextReader& reader) {
-  constexpr std::size_t kShortestRecord = 12;  // "S2", count, address, checksum
-  constexpr std::size_t kReserveCap = 1u << 16;
+// How many records a text is likely to hold, judged by its first data
+// record: images are written as lines of equal length. A wrong guess costs
+// only time (the list grows, or keeps unused room); the cap bounds the room.
+std::size_t LikelyRecords(const TextReader& reader, const ImageRecord& first) {
+  constexpr std::size_t kRecordFrame = 2 + 2 + 6 + 2 + 2;  // "S2", count, address, checksum, CRLF
+  constexpr std::size_t kLikelyCap = 1u << 16;
   const auto remaining = static_cast<std::size_t>(reader.length - reader.cursor);
-  const char* begin = reader.text + reader.cursor;
-  const auto starts = static_cast<std::size_t>(std::count(begin, begin + remaining, 'S'));
-  return std::min({starts, remaining / kShortestRecord, kReserveCap});
+  const std::size_t line = kRecordFrame + 2 * static_cast<std::size_t>(first.count);
+  return std::min(1 + remaining / line, kLikelyCap);
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ int VisitImageRecords(FirmwareImage& image, RecordVisitor& visitor) {
 
   reader.SkipSeparators();
   if (!reader.Has(1) || reader.text[reader.cursor] != 'S') return 1;
-  visitor.Expect(RecordsToReserve(reader));
+  bool firstRecord = true;
 
   // Every pass consumes at least the two characters "S" and the type, so the
   // loop ends within imageLength / 2 passes whatever the text holds.
@@ -139,7 +138,10 @@ int VisitImageRecords(FirmwareImage& image, RecordVisitor& visitor) {
         headerSeen = true;
         break;
       case '2':
-        if (!headerSeen || !ReadDataRecord(reader, work) || !visitor.Take(work)) return 1;
+        if (!headerSeen || !ReadDataRecord(reader, work)) return 1;
+        if (firstRecord) visitor.Expect(LikelyRecords(reader, work));
+        firstRecord = false;
+        if (!visitor.Take(work)) return 1;
         break;
       case '5':
       case '7':

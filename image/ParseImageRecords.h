@@ -14,7 +14,8 @@ namespace rq {
 class RecordVisitor {
  public:
   virtual ~RecordVisitor() = default;
-  // Before the first record: an upper bound of the records to come.
+  // Before the first record: how many records are likely to come, to size
+  // lists by. Only a guess.
   virtual void Expect(std::size_t /*records*/) {}
   // One checked data record, valid only during the call; the visitor may
   // change it. Returning false rejects the text.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SrecText.h"
+#include "TestImages.h"
 
 namespace rq {
 namespace {
@@ -113,6 +114,32 @@ TEST(ParseImageRecords, RejectsDamagedTexts) {
     SCOPED_TRACE(c.what);
     RecordList records;
     EXPECT_EQ(Parse(c.text, records), 1);
+  }
+}
+
+// Each prefix is loaded into a buffer of exactly its length, so a read past
+// the text shows under the address sanitizer.
+TEST(ParseImageRecords, EveryTruncatedTextIsRejectedWithinItsLength) {
+  const std::string text = test::SmallImage();
+  const std::size_t endRecord = text.rfind("S8");
+  for (std::size_t length = 0; length < text.size(); ++length) {
+    RecordList records;
+    EXPECT_EQ(Parse(text.substr(0, length), records), length >= endRecord + 2 ? 0 : 1) << length;
+  }
+}
+
+TEST(ParseImageRecords, DamagedCharactersNeverCrashOrLoop) {
+  const std::string text = test::TrickyImage();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string damaged = text;
+    damaged[(next() >> 8) % damaged.size()] = static_cast<char>(next() >> 24);
+    FirmwareImage image = LoadedImage(damaged);
+    RecordList records;
+    const int result = ParseImageRecords(image, records);
+    EXPECT_TRUE(result == 0 || result == 1);
+    EXPECT_LE(image.parseCursor, image.imageLength);
   }
 }
 

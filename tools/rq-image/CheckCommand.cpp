@@ -2,8 +2,7 @@
 
 #include "Commands.h"
 #include "ExitCodes.h"
-#include "ImageSource.h"
-#include "LoadImageBuffer.h"
+#include "ImageFile.h"
 #include "StartupCheck.h"
 
 namespace rq::imagetool {
@@ -16,10 +15,12 @@ int RunCheck(const std::string& path, bool embedded) {
     // The very path the programs take at start-up.
     verdict = CheckEmbeddedImage(image);
   } else {
-    ImageSource source;
-    if (const int status = ReadImageSource(path, false, source); status != kExitOk) return status;
-    name = source.name;
-    LoadImageBuffer(image, source.bytes.data(), source.bytes.size(), source.form);
+    ImageForm form;
+    if (LoadImageFile(image, path, form) != 0) {
+      std::fprintf(stderr, "rq-image: cannot read %s\n", path.c_str());
+      return kExitNoInput;
+    }
+    name = path;
     verdict = CheckLoadedImage(image);
   }
 
