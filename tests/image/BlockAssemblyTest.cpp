@@ -87,7 +87,7 @@ struct MergeCase {
 };
 
 const MergeCase kMergeCases[] = {
-    // The worked examples of the block assembly.
+    // Examples that pin the block rules down.
     {"five contiguous 16-byte records",
      {{0x14000, 16}, {0x14010, 16}, {0x14020, 16}, {0x14030, 16}, {0x14040, 16}},
      true,
