@@ -1,6 +1,10 @@
 #pragma once
 // Time services of the serial link: the millisecond tick counter, the busy
 // wait, the plain sleep and the local wall clock.
+//
+// All four go through one TimeSource. The real one is the platform's (tick
+// counter, sleep, local time); tests of the conversation put a hand-driven
+// source in its place, so that waits of seconds cost no real time.
 
 #include <cstdint>
 
@@ -22,5 +26,25 @@ void Delay(std::uint32_t milliseconds);
 void SleepMs(std::uint32_t milliseconds);
 
 LocalClock GetLocalClock();
+
+class TimeSource {
+ public:
+  virtual ~TimeSource() = default;
+  virtual std::uint32_t TickMs() = 0;
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+  virtual LocalClock Now() = 0;
+  // The busy wait behind Delay. The default spins on TickMs, wrap-safe; a
+  // hand-driven source may simply move its counter on.
+  virtual void BusyWait(std::uint32_t milliseconds);
+};
+
+// The operating system's clock (GetTickCount/Sleep/GetLocalTime on Windows,
+// CLOCK_MONOTONIC/nanosleep/localtime_r elsewhere).
+TimeSource& PlatformTimeSource();
+
+// Routes GetTickMs, Delay, SleepMs and GetLocalClock to `source` for every
+// thread; nullptr goes back to the platform clock. The source must outlive
+// its use.
+void SetTimeSourceForTesting(TimeSource* source);
 
 }  // namespace rq

@@ -5,6 +5,13 @@
 // thread that calls PumpOneMessage), posted and sent messages, and a send from
 // another thread that blocks the sender until the user-interface thread has
 // dispatched it. The block-programming worker relies on that blocking send.
+//
+// Which thread is the user-interface thread (portable dispatcher): the one
+// that called BindMessageLoopToThisThread, or else the first thread that
+// created a MessageWindow or called PumpOneMessage, FlushMessages or
+// WaitForMessage. Front ends create their windows on their user-interface
+// thread, so a worker started later can never take that role by accident.
+// There is one such thread per process.
 
 #include <cstdint>
 
@@ -25,6 +32,7 @@ using MessageTarget = void*;
 // A receiver of messages in the portable dispatcher. Not used on Windows.
 class MessageWindow {
  public:
+  MessageWindow();  // the first window binds the dispatcher to its thread
   virtual ~MessageWindow() = default;
   virtual std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wParam,
                                   std::intptr_t lParam) = 0;
@@ -47,8 +55,18 @@ void WaitForMessage();
 std::intptr_t SendMessageTo(MessageTarget target, std::uint32_t message, std::uintptr_t wParam,
                             std::intptr_t lParam);
 
-// Asynchronous post into the user-interface thread's queue.
+// Asynchronous post into the user-interface thread's queue. A null target
+// makes a thread message (such as a quit request) that nobody handles.
 bool PostMessageTo(MessageTarget target, std::uint32_t message, std::uintptr_t wParam,
                    std::intptr_t lParam);
+
+// Makes the calling thread the user-interface thread of the portable
+// dispatcher. Nothing to do on Windows, where every thread has its own queue.
+void BindMessageLoopToThisThread();
+
+// Portable dispatcher only: empties the queue (releasing any waiting sender
+// with result 0) and forgets the user-interface thread, so that each test
+// starts afresh. Nothing to do on Windows.
+void ResetMessageLoopForTesting();
 
 }  // namespace rq
