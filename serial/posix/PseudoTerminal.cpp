@@ -10,7 +10,9 @@
 
 namespace rq {
 
-PseudoTerminal::~PseudoTerminal() { Close(); }
+PseudoTerminal::~PseudoTerminal() {
+  Close();
+}
 
 bool PseudoTerminal::Open(bool holdSlave, std::string& error) {
   Close();

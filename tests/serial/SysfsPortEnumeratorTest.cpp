@@ -93,9 +93,9 @@ class FakeMachine : public ::testing::Test {
 };
 
 TEST_F(FakeMachine, PortsAreNumberedUsbFirstThenUartsThenVirtualRadios) {
-  AddUsbTty("ttyUSB10", "1-1", {"0403", "6001", "FTDI", "FT232R USB UART"});
-  AddUsbTty("ttyUSB2", "1-2", {"1a86", "7523", "", "USB Serial"});
-  AddUsbTty("ttyACM0", "1-3", {"2341", "0043", "Arduino", ""});
+  AddUsbTty("ttyUSB10", "1-1", {"abcd", "1234", "Example Cables", "Serial Lead"});
+  AddUsbTty("ttyUSB2", "1-2", {"0c0c", "0042", "", "USB Serial"});
+  AddUsbTty("ttyACM0", "1-3", {"beef", "0001", "Board Maker", ""});
   AddUsbTty("ttyACM1", "1-4", {});  // no USB attributes to be found
   AddUart("ttyS0", "4");
   AddUart("ttyS1", "0");  // a slot with no UART behind it
@@ -115,9 +115,9 @@ TEST_F(FakeMachine, PortsAreNumberedUsbFirstThenUartsThenVirtualRadios) {
     std::string path, description, usbId;
   };
   const std::vector<Expected> expected = {
-      {Dev("ttyUSB2"), "USB Serial", "1a86:7523"},
-      {Dev("ttyUSB10"), "FTDI FT232R USB UART", "0403:6001"},
-      {Dev("ttyACM0"), "Arduino", "2341:0043"},
+      {Dev("ttyUSB2"), "USB Serial", "0c0c:0042"},
+      {Dev("ttyUSB10"), "Example Cables Serial Lead", "abcd:1234"},
+      {Dev("ttyACM0"), "Board Maker", "beef:0001"},
       {Dev("ttyACM1"), "USB serial device", ""},
       {Dev("ttyS0"), "built-in serial port", ""},
       {Dev("ttyS2"), "built-in serial port", ""},
@@ -137,7 +137,7 @@ TEST_F(FakeMachine, PortsAreNumberedUsbFirstThenUartsThenVirtualRadios) {
 
 TEST_F(FakeMachine, OnlyTwentyPortsGetNumbersAndTheBackendOpensByThem) {
   for (int i = 0; i < 25; ++i) {
-    AddUsbTty("ttyUSB" + std::to_string(i), "1-" + std::to_string(i + 1), {"0403", "6001", "", ""});
+    AddUsbTty("ttyUSB" + std::to_string(i), "1-" + std::to_string(i + 1), {"abcd", "1234", "", ""});
   }
   AddVirtualRadio("radio", true);
 
