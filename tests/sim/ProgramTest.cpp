@@ -130,6 +130,14 @@ TEST(ProgramHelp, DocumentsEveryOptionAndTheWireTimeModel) {
                              "--slow-erase",
                              "--slow-erase-ms",
                              "--corrupt-reply",
+                             "--drop-reply",
+                             "--late-reply",
+                             "--extra-bytes-before",
+                             "--extra-bytes-after",
+                             "--nak-reply",
+                             "--hang-up-after-reply",
+                             "--restart-in-write",
+                             "--flash",
                              "--wire-time",
                              "--program-ms",
                              "--erase-ms",
@@ -153,7 +161,9 @@ TEST(ProgramUsage, BadOptionsEndWithStatus2) {
   const std::vector<std::vector<std::string>> cases = {
       {"--rates", "1234"},         {"--market", "ABC"},       {"--boot-version", "V1.4"},
       {"--corrupt-reply", "x"},    {"--info-record", "0011"}, {"--no-such-option"},
-      {"--image", "/nonexistent"}, {"--probe-bytes", "3"},
+      {"--image", "/nonexistent"}, {"--probe-bytes", "3"},    {"--drop-reply", "0"},
+      {"--drop-reply", "3:x"},     {"--late-reply", "3"},     {"--extra-bytes-after", "2:0"},
+      {"--restart-in-write", "x"}, {"--nak-reply", "0"},      {"--flash", "/nonexistent"},
   };
   for (const auto& args : cases) {
     Program p(args);

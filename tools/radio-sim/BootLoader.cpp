@@ -29,6 +29,21 @@ const char* const kStateNames[] = {"hunting",         "found",      "raised",
                                    "command-32-done", "info-sent",  "clock-received",
                                    "keyed",           "restarting"};
 
+// A refusal in the shape of the reply the updater waits for.
+std::vector<std::uint8_t> RefusalBytes(const RequestForm* form) {
+  switch (form != nullptr ? form->refusal : RefusalShape::kOneNak) {
+    case RefusalShape::kOneNak:
+      return {kNak};
+    case RefusalShape::kTwoNaks:
+      return {kNak, kNak};
+    case RefusalShape::kNakThenAck:
+      // Only the first byte counts; an ACK after the NAK catches an updater
+      // that looks at the wrong one.
+      return {kNak, kAck};
+  }
+  return {kNak};
+}
+
 }  // namespace
 
 BootLoader::BootLoader(const Scenario& scenario, FlashMemory& flash, Wire& wire, int lineFd,
@@ -147,6 +162,7 @@ void BootLoader::HandleProbe(Request& request) {
     return;
   }
   CheckLine(request, request.line.baud);
+  if (RefuseOnPurpose(request)) return;
   const std::size_t count =
       static_cast<std::size_t>(std::clamp(scenario_.faults.probeAnswerBytes, 0, 2));
   Reply(request, std::vector<std::uint8_t>(kProbeAnswer.begin(), kProbeAnswer.begin() + count));
@@ -178,7 +194,7 @@ void BootLoader::HandleHuntByte(Request& request, std::uint8_t raw) {
   request.record.request = HexBytes(&raw, 1);
   const std::string text = std::to_string(dropped) + " byte(s) starting " + Hex(raw) + " at " +
                            request.line.Describe() + " where only the probe belongs";
-  if (listening) {
+  if (listening && !faultRestart_) {
     Violation(text);
   } else {
     Note(text + " (not a rate the radio listens at)");
@@ -266,6 +282,7 @@ bool BootLoader::CheckLine(Request& request, std::uint32_t expectedBaud) {
 
 void BootLoader::HandleLinkRequest(Request& request) {
   if (!CheckLine(request, state_ == State::kFound ? kFoundBaud : kLinkBaud)) return;
+  if (RefuseOnPurpose(request)) return;
   const RequestKind kind = request.form->kind;
   if (kind == RequestKind::kEnd) {
     HandleEnd(request);
@@ -344,34 +361,69 @@ std::vector<std::uint8_t> BootLoader::Reply(Request& request, std::vector<std::u
     updaterHasCause_ = true;
     return bytes;
   }
-  std::vector<std::uint8_t> wire(bytes);
-  for (auto& b : wire) b ^= key_;
+  if (scenario_.faults.lateReply == replies_) {
+    notBefore = std::max(notBefore, wire_.LastArrival() + scenario_.faults.lateReplyDelay);
+    request.played = "reply late";
+    updaterHasCause_ = true;
+    Note("reply " + std::to_string(replies_) + " sent " +
+         std::to_string(scenario_.faults.lateReplyDelay.count()) + " ms after its request");
+  }
+  const std::vector<std::uint8_t> wire = WireBytes(request, bytes);
   if (!wire_.Send(wire.data(), wire.size(), request.line, notBefore)) {
     Note("the updater's side took no reply bytes for a second; reply " + std::to_string(replies_) +
          " dropped");
   }
   request.record.replyDoneMs = Ms(SimClock::now());
+  if (scenario_.faults.hangUpAfterReply == replies_) {
+    hangUp_ = true;
+    updaterHasCause_ = true;
+    Note("hanging up after reply " + std::to_string(replies_));
+  }
   return bytes;
+}
+
+std::vector<std::uint8_t> BootLoader::WireBytes(Request& request,
+                                                const std::vector<std::uint8_t>& bytes) {
+  const Faults& faults = scenario_.faults;
+  std::vector<std::uint8_t> wire;
+  auto addNoise = [&](const char* where) {
+    // Line noise that reads as 0x00 once the updater removes the link key:
+    // never an ACK, and the same whatever the key.
+    wire.insert(wire.end(), faults.noiseBytes, key_);
+    request.played = std::to_string(faults.noiseBytes) + " extra byte(s) " + where;
+    updaterHasCause_ = true;
+    Note("reply " + std::to_string(replies_) + ": " + request.played);
+  };
+  if (faults.noiseBeforeReply == replies_) addNoise("before the reply");
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool dropped =
+        faults.dropReply == replies_ && (faults.dropWholeReply || i == faults.dropOffset);
+    if (!dropped) wire.push_back(bytes[i] ^ key_);
+  }
+  if (faults.dropReply == replies_) {
+    request.played = faults.dropWholeReply
+                         ? "reply dropped"
+                         : "reply byte " + std::to_string(faults.dropOffset) + " dropped";
+    updaterHasCause_ = true;
+    Note("reply " + std::to_string(replies_) + ": " + request.played);
+  }
+  if (faults.noiseAfterReply == replies_) addNoise("after the reply");
+  return wire;
+}
+
+bool BootLoader::RefuseOnPurpose(Request& request) {
+  if (scenario_.faults.nakReply == 0 || scenario_.faults.nakReply != replies_ + 1) return false;
+  updaterHasCause_ = true;
+  Note(request.record.name + " refused on purpose (reply " + std::to_string(replies_ + 1) + ")");
+  Reply(request, RefusalBytes(request.form));
+  Finish(request, "refused (fault)");
+  return true;
 }
 
 void BootLoader::Refuse(Request& request, const std::string& violation) {
   Violation(violation);
   updaterHasCause_ = true;
-  const RefusalShape shape =
-      request.form != nullptr ? request.form->refusal : RefusalShape::kOneNak;
-  switch (shape) {
-    case RefusalShape::kOneNak:
-      Reply(request, {kNak});
-      break;
-    case RefusalShape::kTwoNaks:
-      Reply(request, {kNak, kNak});
-      break;
-    case RefusalShape::kNakThenAck:
-      // Only the first byte counts; an ACK after the NAK catches an updater
-      // that looks at the wrong one.
-      Reply(request, {kNak, kAck});
-      break;
-  }
+  Reply(request, RefusalBytes(request.form));
   Finish(request, "refused");
 }
 
@@ -393,6 +445,7 @@ void BootLoader::Finish(Request& request, const std::string& outcome) {
   request.record.outcome = outcome;
   if (request.withheld) request.record.outcome += " (reply withheld)";
   if (request.corrupted) request.record.outcome += " (reply corrupted)";
+  if (!request.played.empty()) request.record.outcome += " (" + request.played + ")";
   if (trace_ != nullptr) {
     char head[96];
     std::snprintf(head, sizeof head, "%10.1f ms  %-13s key %02X  ", request.record.tMs,
@@ -415,6 +468,7 @@ void BootLoader::ResetLink() {
   notRawReported_ = false;
   sentModel_.clear();
   mustEndReason_.clear();
+  faultRestart_ = false;
 }
 
 std::string BootLoader::StateName() const {

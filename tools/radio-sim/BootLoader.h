@@ -66,6 +66,7 @@ class BootLoader {
     LineFraming line;
     bool withheld = false;   // a reply was due but the radio kept silent
     bool corrupted = false;  // the reply was corrupted on purpose
+    std::string played;      // other faults played on the reply, for the outcome
   };
 
   // Reading.
@@ -93,6 +94,13 @@ class BootLoader {
   std::vector<std::uint8_t> Reply(Request& request, std::vector<std::uint8_t> bytes,
                                   SimClock::time_point notBefore = {});
   void Refuse(Request& request, const std::string& violation);
+  // Refuses the request in its refusal shape when the scenario wants its
+  // reply refused; true when it did.
+  bool RefuseOnPurpose(Request& request);
+  // The reply as it goes on the wire: scrambled, with bytes dropped or added
+  // as the scenario's faults want.
+  std::vector<std::uint8_t> WireBytes(Request& request, const std::vector<std::uint8_t>& bytes);
+  void RestartByFault(const std::string& why);
   void OutOfPlace(Request& request);
   void Violation(const std::string& text);
   void Note(const std::string& text);
@@ -145,6 +153,9 @@ class BootLoader {
   unsigned erasePairs_ = 0;
   bool muted_ = false;
   bool hangUp_ = false;
+  // Restarted by a fault: until the next probe, bytes from the updater (the
+  // rest of its packet, its end command) are expected, not rule breaches.
+  bool faultRestart_ = false;
 };
 
 }  // namespace rq::sim

@@ -51,6 +51,7 @@ std::string DescribeStep(const PlanStep& step) {
 
 void BootLoader::HandleKeyedRequest(Request& request) {
   if (!CheckLine(request, kLinkBaud)) return;
+  if (RefuseOnPurpose(request)) return;
   const RequestKind kind = request.form->kind;
   if (kind == RequestKind::kEnd) {
     HandleEnd(request);
@@ -228,6 +229,26 @@ void BootLoader::HandleWrite(Request& request) {
   const unsigned count = b[4];
   write.address = address;
   write.count = count;
+  if (scenario_.faults.restartInWrite == number) {
+    // The boot loader programs the data bytes as they come and dies part way.
+    const unsigned before = std::min(count, scenario_.faults.restartAfterBytes);
+    ReadRest(request, before);
+    const auto got = static_cast<unsigned>(b.size() - kWriteHeaderLength);
+    std::uint32_t conflict = 0;
+    const bool programmed = got > 0 && flash_.Program(address, b.data() + kWriteHeaderLength, got,
+                                                      &conflict) == ProgramResult::kProgrammed;
+    request.record.request = HexBytes(b.data(), kWriteHeaderLength) + " +" + std::to_string(got) +
+                             " of " + std::to_string(count) + " data";
+    write.outcome =
+        "restart (fault) after " + std::to_string(programmed ? got : 0) + " programmed data bytes";
+    report_.writes.push_back(write);
+    updaterHasCause_ = true;
+    Finish(request, "restart (fault)");
+    RestartByFault("in write packet " + std::to_string(number) + " after " +
+                   std::to_string(programmed ? got : 0) + " of its " + std::to_string(count) +
+                   " data bytes were programmed");
+    return;
+  }
   const bool complete = ReadRest(request, count + 1u);
   request.record.request =
       HexBytes(b.data(), kWriteHeaderLength) + " +" + std::to_string(count) + " data";
@@ -267,7 +288,7 @@ void BootLoader::HandleWrite(Request& request) {
       write.outcome = "refused: " + text;
       report_.writes.push_back(write);
       Refuse(request, text);
-    } else if (scenario_.faults.nakWrite == number) {
+    } else if (scenario_.faults.nakWrite == number || scenario_.faults.nakReply == replies_ + 1) {
       write.outcome = "refused (fault)";
       report_.writes.push_back(write);
       updaterHasCause_ = true;
@@ -323,6 +344,17 @@ void BootLoader::HandleBootCopy(Request& request) {
   restartDone_ = SimClock::now() + scenario_.pacing.restartTime;
 }
 
+void BootLoader::RestartByFault(const std::string& why) {
+  Note("boot loader restarts " + why + "; the link is lost");
+  ResetLink();
+  state_ = State::kRestarting;
+  afterRestart_ = false;
+  faultRestart_ = true;
+  restartViolationNoted_ = false;
+  restartDone_ = SimClock::now() + scenario_.pacing.restartTime;
+  report_.restarts += 1;
+}
+
 void BootLoader::ServeRestart(SimClock::duration wait) {
   const auto now = SimClock::now();
   if (now >= restartDone_) {
@@ -333,7 +365,9 @@ void BootLoader::ServeRestart(SimClock::duration wait) {
   std::uint8_t byte = 0;
   if (!wire_.Read(byte, std::min<SimClock::duration>(wait, restartDone_ - now))) return;
   const std::size_t dropped = 1 + wire_.Drain(std::chrono::milliseconds(50));
-  if (!restartViolationNoted_) {
+  if (faultRestart_) {
+    Note(std::to_string(dropped) + " byte(s) lost while the boot loader restarts after a fault");
+  } else if (!restartViolationNoted_) {
     restartViolationNoted_ = true;
     Violation(std::to_string(dropped) + " byte(s) arrived while the boot loader restarts after " +
               "0x93 0xF1 (it needs " + std::to_string(scenario_.pacing.restartTime.count()) +

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace rq::sim {
 
@@ -58,6 +60,24 @@ bool FlashMemory::SaveTo(const std::string& path, std::string& error) const {
     error = "cannot write the flash dump " + path + ": " + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+bool FlashMemory::LoadFrom(const std::string& path, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read the flash dump " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes(kFlashSize);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const bool full = file.gcount() == static_cast<std::streamsize>(bytes.size());
+  const bool atEnd = full && file.peek() == std::char_traits<char>::eof();
+  if (!full || !atEnd) {
+    error = "the flash dump " + path + " is not exactly " + std::to_string(kFlashSize) + " bytes";
+    return false;
+  }
+  bytes_ = std::move(bytes);
   return true;
 }
 

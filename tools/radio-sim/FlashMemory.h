@@ -42,6 +42,9 @@ class FlashMemory {
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
   bool SaveTo(const std::string& path, std::string& error) const;
+  // Replaces the whole flash with a dump written by SaveTo; false (and the
+  // flash unchanged) unless the file holds exactly the flash's size.
+  bool LoadFrom(const std::string& path, std::string& error);
 
  private:
   std::vector<std::uint8_t> bytes_;

@@ -28,6 +28,7 @@ bool PrepareFlash(const FlashSetup& setup, FlashMemory& flash, ImageLoadSummary&
       !CheckStampLength(*setup.firmwareStamp, "firmware stamp", error)) {
     return false;
   }
+  if (!setup.flashPath.empty() && !flash.LoadFrom(setup.flashPath, error)) return false;
   if (!setup.imagePath.empty() &&
       !LoadImageFile(setup.imagePath, setup.imageForm, flash, summary, error)) {
     return false;

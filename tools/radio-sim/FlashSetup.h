@@ -9,8 +9,10 @@
 
 namespace rq::sim {
 
-// Applied in this order: image, boot stamp, firmware stamp, inconsistency.
+// Applied in this order: flash dump, image, boot stamp, firmware stamp,
+// inconsistency.
 struct FlashSetup {
+  std::string flashPath;  // a 1 MiB flash dump (--dump-flash) to start from; empty: blank
   std::string imagePath;  // empty: no image, the flash starts blank
   ImageForm imageForm = ImageForm::kAuto;
   // 8 characters at 0xFA00A, where the boot loader keeps its stamp. Unset:

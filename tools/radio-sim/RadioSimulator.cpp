@@ -104,6 +104,9 @@ StopReason RadioSimulator::Run(const std::atomic<bool>* stop) {
   }
   const StopReason reason = Serve(stopFlag, deadline);
   line_->wire->SetStopFlag(nullptr);
+  // Bytes still unread when the radio stops count as received all the same.
+  line_->wire->Drain(SimClock::duration::zero());
+  report_.receivedBytes = line_->wire->ReceivedBytes();
   LetTheUpdaterReadTheLastReply();
   if (reason == StopReason::kHangUp) Close();
   return reason;

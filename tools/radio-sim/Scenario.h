@@ -22,6 +22,22 @@ struct Faults {
   Milliseconds slowEraseDelay{3000};
   unsigned corruptReply = 0;   // j: flip every bit of one byte of the j-th reply
   unsigned corruptOffset = 0;  // which byte of that reply
+
+  // Faults of one reply, numbered as corruptReply is (0: off).
+  unsigned dropReply = 0;       // j: one byte of the j-th reply never arrives
+  unsigned dropOffset = 0;      // which byte
+  bool dropWholeReply = false;  // or none of its bytes
+  unsigned lateReply = 0;       // j: the j-th reply leaves this late after its request
+  Milliseconds lateReplyDelay{0};
+  unsigned noiseBeforeReply = 0;  // j: extra bytes reach the updater just before the j-th reply
+  unsigned noiseAfterReply = 0;   // j: ... or just after it
+  unsigned noiseBytes = 1;        // how many; each reads as 0x00 under the link key
+  unsigned nakReply = 0;          // j: the request of the j-th reply is refused, not carried out
+  unsigned hangUpAfterReply = 0;  // j: the line is closed right after the j-th reply
+  // k: the boot loader restarts while the k-th write packet comes in, after
+  // programming its first restartAfterBytes data bytes; the rest is lost.
+  unsigned restartInWrite = 0;
+  unsigned restartAfterBytes = 0;
 };
 
 struct Pacing {

@@ -27,6 +27,17 @@ Json ScenarioJson(const Scenario& s) {
       {"slow_erase_ms", s.faults.slowEraseDelay.count()},
       {"corrupt_reply", s.faults.corruptReply},
       {"corrupt_offset", s.faults.corruptOffset},
+      {"drop_reply", s.faults.dropReply},
+      {"drop_offset", s.faults.dropWholeReply ? Json("all") : Json(s.faults.dropOffset)},
+      {"late_reply", s.faults.lateReply},
+      {"late_reply_ms", s.faults.lateReplyDelay.count()},
+      {"extra_bytes_before_reply", s.faults.noiseBeforeReply},
+      {"extra_bytes_after_reply", s.faults.noiseAfterReply},
+      {"extra_bytes", s.faults.noiseBytes},
+      {"nak_reply", s.faults.nakReply},
+      {"hang_up_after_reply", s.faults.hangUpAfterReply},
+      {"restart_in_write", s.faults.restartInWrite},
+      {"restart_after_bytes", s.faults.restartAfterBytes},
   };
   return Json{
       {"model_code", HexBytes(s.modelCode.data(), s.modelCode.size())},
@@ -40,6 +51,7 @@ Json ScenarioJson(const Scenario& s) {
 
 Json FlashSetupJson(const FlashSetup& f) {
   return Json{
+      {"flash", f.flashPath.empty() ? Json(nullptr) : Json(f.flashPath)},
       {"image", f.imagePath.empty() ? Json(nullptr) : Json(f.imagePath)},
       {"boot_stamp", f.bootStamp ? Json(*f.bootStamp) : Json(nullptr)},
       {"firmware_stamp", f.firmwareStamp ? Json(*f.firmwareStamp) : Json(nullptr)},
@@ -137,6 +149,7 @@ std::string ReportJson(const SimReport& report, const ReportContext& context) {
   };
   j["conversations_ended"] = report.conversationsEnded;
   j["restarts"] = report.restarts;
+  j["received_bytes"] = report.receivedBytes;
   return j.dump(2) + "\n";
 }
 

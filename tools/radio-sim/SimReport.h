@@ -68,6 +68,9 @@ struct SimReport {
   SimTimings timings;
   unsigned conversationsEnded = 0;
   unsigned restarts = 0;
+  // Bytes that came from the updater over the radio's whole run, including
+  // those dropped as noise or while restarting.
+  std::uint64_t receivedBytes = 0;
 };
 
 // Everything around the report that the JSON also states.

@@ -47,6 +47,7 @@ bool Wire::Fill(SimClock::duration wait) {
       std::uint8_t buffer[512];
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
       if (n > 0) {
+        received_ += static_cast<std::uint64_t>(n);
         const auto now = SimClock::now();
         LineFraming line;
         const bool known = wireTime_ && ReadLineFraming(fd_, line);

@@ -47,6 +47,8 @@ class Wire {
   void SleepUntil(SimClock::time_point until) const;
 
   bool Dead() const { return dead_; }
+  // Every byte that came from the updater, handled or dropped.
+  std::uint64_t ReceivedBytes() const { return received_; }
   void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
   // Seconds one byte takes on the line: bits per byte / baud.
@@ -70,6 +72,7 @@ class Wire {
   SimClock::time_point inboundFree_{};
   SimClock::time_point outboundFree_{};
   SimClock::time_point lastArrival_{};
+  std::uint64_t received_ = 0;
 };
 
 }  // namespace rq::sim

@@ -71,17 +71,44 @@ std::string Wrap(const std::string& text, std::size_t width) {
   return out + line + "\n";
 }
 
-bool ParseCorruptReply(const std::string& text, rq::sim::Faults& faults) {
-  unsigned reply = 0;
-  unsigned offset = 0;
+// "J" or "J:X" with J from 1; X keeps `second` when absent.
+bool ParseNumberAndOption(const std::string& text, unsigned& first, unsigned& second) {
+  unsigned a = 0;
+  unsigned b = 0;
   char extra = 0;
-  const int n = std::sscanf(text.c_str(), "%u:%u%c", &reply, &offset, &extra);
-  if (n == 1 || n == 2) {
-    faults.corruptReply = reply;
-    faults.corruptOffset = n == 2 ? offset : 0;
-    return reply > 0;
+  const int n = std::sscanf(text.c_str(), "%u:%u%c", &a, &b, &extra);
+  if ((n != 1 && n != 2) || a == 0) return false;
+  if (n == 1 && text.find(':') != std::string::npos) return false;
+  first = a;
+  if (n == 2) second = b;
+  return true;
+}
+
+bool ParseCorruptReply(const std::string& text, rq::sim::Faults& faults) {
+  faults.corruptOffset = 0;
+  return ParseNumberAndOption(text, faults.corruptReply, faults.corruptOffset);
+}
+
+bool ParseDropReply(const std::string& text, rq::sim::Faults& faults) {
+  const std::string all = ":all";
+  if (text.size() > all.size() && text.compare(text.size() - all.size(), all.size(), all) == 0) {
+    unsigned ignored = 0;
+    faults.dropWholeReply = true;
+    return ParseNumberAndOption(text.substr(0, text.size() - all.size()), faults.dropReply,
+                                ignored);
   }
-  return false;
+  faults.dropOffset = 0;
+  return ParseNumberAndOption(text, faults.dropReply, faults.dropOffset);
+}
+
+bool ParseLateReply(const std::string& text, rq::sim::Faults& faults) {
+  unsigned delayMs = 0;
+  if (text.find(':') == std::string::npos ||
+      !ParseNumberAndOption(text, faults.lateReply, delayMs)) {
+    return false;
+  }
+  faults.lateReplyDelay = rq::sim::Milliseconds(delayMs);
+  return true;
 }
 
 const char kFooter[] = R"(
@@ -107,7 +134,11 @@ Flash (1 MiB, blank = 0xFF, programming only clears bits):
 Counting for the faults: write packets and erase pairs are counted from 1 over
 the radio's whole run. Replies are numbered from 1 in the order sent, one number
 per request answered (a probe answer, the ten ACKs, the ACK of an exchange:
-one reply each); the report shows each request's reply_number.
+one reply each); the report shows each request's reply_number. A request
+refused with --nak-reply takes the number of the reply it would have had. A
+radio restarted by --restart-in-write needs --restart-ms, as after 0x93 0xF1,
+and then waits for a new baud hunt; what the updater sends meanwhile is lost.
+--flash starts the radio from the flash that an earlier run left behind.
 
 --once: the radio stops after the first end command (0x45) that closes a
 conversation: answered with ACK on a link, or heard while no link was made
@@ -138,6 +169,11 @@ int main(int argc, char** argv) {
   std::string imageForm = "auto";
   std::vector<std::uint32_t> rates;
   std::string corrupt;
+  std::string drop;
+  std::string late;
+  std::string extraBefore;
+  std::string extraAfter;
+  std::string restartInWrite;
   double slowEraseMs = 3000;
   double restartMs = 1000;
   double requestTimeoutMs = 1000;
@@ -173,6 +209,11 @@ int main(int argc, char** argv) {
       ->group("Identity");
   app.add_flag("--inconsistent-version", options.flash.inconsistentVersion,
                "Make the copy at 0xC21C9 disagree with the stamp at 0xC21D2")
+      ->group("Identity");
+  app.add_option("--flash", options.flash.flashPath,
+                 "Start from this 1 MiB flash dump (as written by --dump-flash); the options "
+                 "below apply on top of it")
+      ->check(CLI::ExistingFile)
       ->group("Identity");
   app.add_option("--image", options.flash.imagePath, "Load an S-record image into the flash first")
       ->check(CLI::ExistingFile)
@@ -215,6 +256,32 @@ int main(int argc, char** argv) {
       ->group("Faults");
   app.add_option("--corrupt-reply", corrupt,
                  "J or J:OFFSET: flip every bit of byte OFFSET (default 0) of the J-th reply")
+      ->group("Faults");
+  app.add_option("--drop-reply", drop,
+                 "J, J:OFFSET or J:all: byte OFFSET (default 0), or all, of the J-th reply never "
+                 "reaches the updater")
+      ->group("Faults");
+  app.add_option("--late-reply", late,
+                 "J:MS: send the J-th reply MS milliseconds after its request")
+      ->group("Faults");
+  app.add_option("--extra-bytes-before", extraBefore,
+                 "J or J:N: N extra bytes (default 1, reading 0x00 under the link key) reach the "
+                 "updater just before the J-th reply")
+      ->group("Faults");
+  app.add_option("--extra-bytes-after", extraAfter, "J or J:N: the same just after the J-th reply")
+      ->group("Faults");
+  app.add_option("--nak-reply", scenario.faults.nakReply,
+                 "Refuse the request of the J-th reply with NAK, in the shape of its reply, "
+                 "without carrying it out")
+      ->check(CLI::PositiveNumber)
+      ->group("Faults");
+  app.add_option("--hang-up-after-reply", scenario.faults.hangUpAfterReply,
+                 "Send the J-th reply, then close the line, remove the links and exit")
+      ->check(CLI::PositiveNumber)
+      ->group("Faults");
+  app.add_option("--restart-in-write", restartInWrite,
+                 "K or K:BYTES: restart while the K-th write packet comes in, after programming "
+                 "its first BYTES (default 0) data bytes; the rest of the packet is lost")
       ->group("Faults");
 
   app.add_flag("--wire-time", scenario.pacing.wireTime,
@@ -295,6 +362,28 @@ int main(int argc, char** argv) {
   if (!rates.empty()) scenario.answerRates = rates;
   if (!corrupt.empty() && !ParseCorruptReply(corrupt, scenario.faults)) {
     return usage("--corrupt-reply takes J or J:OFFSET with J from 1");
+  }
+  if (!drop.empty() && !ParseDropReply(drop, scenario.faults)) {
+    return usage("--drop-reply takes J, J:OFFSET or J:all with J from 1");
+  }
+  if (!late.empty() && !ParseLateReply(late, scenario.faults)) {
+    return usage("--late-reply takes J:MS with J from 1");
+  }
+  if (!extraBefore.empty() && !ParseNumberAndOption(extraBefore, scenario.faults.noiseBeforeReply,
+                                                    scenario.faults.noiseBytes)) {
+    return usage("--extra-bytes-before takes J or J:N with J from 1");
+  }
+  if (!extraAfter.empty() && !ParseNumberAndOption(extraAfter, scenario.faults.noiseAfterReply,
+                                                   scenario.faults.noiseBytes)) {
+    return usage("--extra-bytes-after takes J or J:N with J from 1");
+  }
+  if (scenario.faults.noiseBytes == 0 || scenario.faults.noiseBytes > 64) {
+    return usage("extra bytes: N goes from 1 to 64");
+  }
+  if (!restartInWrite.empty() &&
+      !ParseNumberAndOption(restartInWrite, scenario.faults.restartInWrite,
+                            scenario.faults.restartAfterBytes)) {
+    return usage("--restart-in-write takes K or K:BYTES with K from 1");
   }
   scenario.faults.slowEraseDelay = Milliseconds(static_cast<long>(slowEraseMs));
   scenario.pacing.restartTime = Milliseconds(static_cast<long>(restartMs));
