@@ -9,6 +9,9 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   srecord
   g++-mingw-w64-x86-64 mingw-w64-tools
+  # The Windows program under Wine on a virtual screen (tests/wine), with
+  # Wine's own dialog and caption-button fonts.
+  wine64 xvfb fonts-wine
 )
 
 missing=()

@@ -14,3 +14,9 @@ ctest --preset default -j "$jobs"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 echo "Windows cross build: ok"
+
+# RQUpdater.exe under Wine, driven like a user against the virtual radio.
+# RQ_WINE_TESTS=0 skips it.
+if [ "${RQ_WINE_TESTS:-1}" != 0 ]; then
+  tests/wine/run-wine-tests.sh build/default build/mingw
+fi
