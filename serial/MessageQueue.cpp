@@ -29,6 +29,7 @@ bool MessageQueue::Post(MessageWindow* target, std::uint32_t message, std::uintp
     queue_.push_back(Entry{target, message, wParam, lParam, nullptr});
   }
   changed_.notify_all();
+  if (ToolkitLoop* toolkit = toolkit_.load()) toolkit->Wake();
   return true;
 }
 
@@ -43,7 +44,10 @@ std::intptr_t MessageQueue::Send(MessageWindow* target, std::uint32_t message,
   }
   auto reply = std::make_shared<Reply>();
   queue_.push_back(Entry{target, message, wParam, lParam, reply});
+  lock.unlock();  // the toolkit's wake takes locks of its own
   changed_.notify_all();
+  if (ToolkitLoop* toolkit = toolkit_.load()) toolkit->Wake();
+  lock.lock();
   changed_.wait(lock, [&] { return reply->done; });
   return reply->result;
 }
@@ -58,20 +62,28 @@ void MessageQueue::DropOnePosted(std::uint32_t message) {
 bool MessageQueue::PumpOne() {
   BindIfUnbound();
   Entry entry{};
+  bool found = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     DropOnePosted(kMsgSysKeyDown);
     DropOnePosted(kMsgQuit);
-    if (queue_.empty()) return false;
-    entry = queue_.front();
-    queue_.pop_front();
+    if (!queue_.empty()) {
+      entry = queue_.front();
+      queue_.pop_front();
+      found = true;
+    }
   }
-  // The handler runs without the lock: it may post or send in turn.
-  const std::intptr_t result =
-      entry.target != nullptr ? entry.target->OnMessage(entry.message, entry.wParam, entry.lParam)
-                              : 0;
-  Finish(entry, result);
-  return true;
+  if (found) {
+    // The handler runs without the lock: it may post or send in turn.
+    const std::intptr_t result =
+        entry.target != nullptr ? entry.target->OnMessage(entry.message, entry.wParam, entry.lParam)
+                                : 0;
+    Finish(entry, result);
+  }
+  // The toolkit gets its turn on every pump, so that a worker that keeps the
+  // queue busy cannot starve the windows.
+  if (ToolkitLoop* toolkit = toolkit_.load()) toolkit->DispatchOne();
+  return found;
 }
 
 void MessageQueue::Finish(const Entry& entry, std::intptr_t result) {
@@ -97,6 +109,12 @@ void MessageQueue::Flush(std::uint32_t first, std::uint32_t last) {
 
 void MessageQueue::Wait() {
   BindIfUnbound();
+  if (ToolkitLoop* toolkit = toolkit_.load()) {
+    // Sleep in the toolkit's own wait, which serves its windows meanwhile;
+    // a message from another thread ends it through Wake.
+    while (PendingCount() == 0) toolkit->WaitAndDispatch();
+    return;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !queue_.empty(); });
 }
@@ -104,6 +122,10 @@ void MessageQueue::Wait() {
 std::size_t MessageQueue::PendingCount() {
   std::lock_guard<std::mutex> lock(mutex_);
   return queue_.size();
+}
+
+void MessageQueue::AttachToolkitLoop(ToolkitLoop* loop) {
+  toolkit_.store(loop);
 }
 
 void MessageQueue::Reset() {
@@ -114,6 +136,7 @@ void MessageQueue::Reset() {
     }
     queue_.clear();
     bound_ = false;
+    toolkit_.store(nullptr);
     userInterfaceThread_ = std::thread::id();
   }
   changed_.notify_all();

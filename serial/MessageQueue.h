@@ -8,6 +8,7 @@
 // once. Sent messages are never dropped (a flush or the drops of
 // PumpOne only remove posted ones), so that no sender can be left blocked.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,24 @@
 #include "MessageLoop.h"
 
 namespace rq {
+
+// A toolkit's own event loop that runs on the user-interface thread beside
+// this dispatcher (the Linux desktop program's). While one is attached, the
+// user-interface thread's waits and pumps serve it too, so that its windows
+// stay alive during an update run, and a message queued from another thread
+// wakes it, so that its loop can serve the queue between runs.
+class ToolkitLoop {
+ public:
+  virtual ~ToolkitLoop() = default;
+  // User-interface thread: dispatches at most one pending toolkit event,
+  // without blocking.
+  virtual void DispatchOne() = 0;
+  // User-interface thread: blocks until the toolkit has an event (which it
+  // dispatches) or Wake has been called since the last return.
+  virtual void WaitAndDispatch() = 0;
+  // Any thread: a message now waits in the queue.
+  virtual void Wake() = 0;
+};
 
 class MessageQueue {
  public:
@@ -37,11 +56,16 @@ class MessageQueue {
                      std::intptr_t lParam);
 
   // Drops one posted system keystroke and one posted quit request, then
-  // dispatches the oldest waiting message, if any. True if one was dispatched.
+  // dispatches the oldest waiting message, if any, and lets an attached
+  // toolkit dispatch one of its events. True if a queued message was
+  // dispatched.
   bool PumpOne();
   void Flush(std::uint32_t first, std::uint32_t last);
   void Wait();
   std::size_t PendingCount();
+
+  // Attaches a toolkit loop (nullptr detaches). It must outlive its use.
+  void AttachToolkitLoop(ToolkitLoop* loop);
 
   void Reset();
 
@@ -66,6 +90,7 @@ class MessageQueue {
   std::deque<Entry> queue_;
   std::thread::id userInterfaceThread_;
   bool bound_ = false;
+  std::atomic<ToolkitLoop*> toolkit_{nullptr};
 };
 
 // The process's one dispatcher, used by the free functions of MessageLoop.h.
