@@ -12,6 +12,9 @@ packages=(
   # The Windows program under Wine on a virtual screen (tests/wine), with
   # Wine's own dialog and caption-button fonts.
   wine64 xvfb fonts-wine
+  # The Linux desktop program on wxWidgets (linux/), and its window tests on
+  # the virtual screen, driven by xdotool (tests/desktop).
+  libwxgtk3.2-dev xdotool
 )
 
 missing=()
