@@ -14,6 +14,7 @@ ctest --preset default -j "$jobs"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 echo "Windows cross build: ok"
+tests/wine/check-program-file.sh build/mingw
 
 # RQUpdater.exe under Wine, driven like a user against the virtual radio.
 # RQ_WINE_TESTS=0 skips it.

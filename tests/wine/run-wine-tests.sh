@@ -206,6 +206,7 @@ play() {
       stop_radio || sim_status=$?
       [ "$sim_status" = 0 ] || { result=fail; detail+="radio saw rule breaks; "; }
       [ "$(programmed_blocks "$name")" = 0 ] || { result=fail; detail+="blocks were programmed; "; }
+      ! grep -q '"name": "erase-' "$work/$name.report.json" || { result=fail; detail+="flash erased; "; }
       detail+="refused before any erase"
       ;;
     no-answer)
