@@ -57,7 +57,7 @@ def draw_splash():
 
     # Title panel behind the two title lines, status panel behind the status lines.
     rounded_panel(24, 98, 414, 160, 10, 128)
-    rounded_panel(80, 188, 420, 262, 8, 128)
+    rounded_panel(56, 188, 420, 262, 8, 128)
     rect(24, 166, 414, 169, ORANGE)
 
     # A hand-held radio: body, display, keypad, antenna.
