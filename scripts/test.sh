@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake --preset default >/dev/null
+# RQ_DESKTOP=ON: the Linux desktop program and its window tests must build here.
+cmake --preset default -DRQ_DESKTOP=ON >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
