@@ -11,10 +11,11 @@ namespace rq {
 
 constexpr int kBlockStepOk = 0;
 constexpr int kBlockStepFailed = 1;
-constexpr int kBlockStepOverlap = 3;  // StartBlock: padding byte inside the block stored last
+constexpr int kBlockStepOverlap =
+    3;  // StartBlock: the block would start inside the one stored last
 
 // Opens block with record. An odd-address record is preceded by one "FF"
-// byte; that byte must not fall below lastStoredEnd (the end of the block
+// byte. The block must not start below lastStoredEnd (the end of the block
 // stored last, 0 while none is). Fails when the block would exceed 64 bytes.
 int StartBlock(WriteBlock& block, const ImageRecord& record, std::uint32_t lastStoredEnd);
 

@@ -9,10 +9,15 @@ int StartBlock(WriteBlock& block, const ImageRecord& record, std::uint32_t lastS
   if (record.count < 0) return kBlockStepFailed;
   const bool odd = (record.address & 1u) != 0;
   const std::int32_t padding = odd ? 1 : 0;
-  if (odd && lastStoredEnd != 0 && record.address - 1 < lastStoredEnd) return kBlockStepOverlap;
+  // The block may not start inside the block stored last: not with the
+  // padding byte of an odd record, and not with a record that follows an
+  // empty one (an empty record opens a block of no bytes, so CloseBlock,
+  // which refuses records out of order, never sees the record after it).
+  const std::uint32_t blockStart = record.address - static_cast<std::uint32_t>(padding);
+  if (lastStoredEnd != 0 && blockStart < lastStoredEnd) return kBlockStepOverlap;
   if (record.count + padding > kMaxBlockBytes) return kBlockStepFailed;
 
-  block.address = record.address - static_cast<std::uint32_t>(padding);
+  block.address = blockStart;
   block.count = record.count + padding;
   char* text = block.hexText.data();
   if (odd) {
