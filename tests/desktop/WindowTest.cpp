@@ -301,7 +301,7 @@ TEST_F(WindowTest, UpdatesTheListedVirtualRadioWithTheControlsLockedDuringTheRun
               sampler.samplesDuringRun);
 }
 
-TEST_F(WindowTest, RadioPluggedInLaterIsListedRefusedWithItsMessageAndDroppedWhenGone) {
+TEST_F(WindowTest, RadioPluggedInLaterIsListedTheRunKeepsToThePickedRadioAndGoneRadiosDropOut) {
   // A radio with firmware too old for this updater, appearing after start-up.
   VirtualRadio radioB(workDir_, "desk-radio-b",
                       std::vector<std::string>{"--firmware-version", "V2.31.00"});
@@ -321,6 +321,17 @@ TEST_F(WindowTest, RadioPluggedInLaterIsListedRefusedWithItsMessageAndDroppedWhe
 
   PickItem(list, ItemIndex(list, number));
   EXPECT_EQ(window_->Port().PortNumber(), number);
+
+  // Another radio comes up just before Write, before the list has looked
+  // again: its name sorts first, so every virtual radio's number moves up
+  // by one and the number shown now means another radio. The run must still
+  // talk to the radio the user picked (which refuses; the others would not).
+  window_->SetPortPollInterval(600000);
+  VirtualRadio radio0(workDir_, "desk-radio-0",
+                      std::vector<std::string>{"--firmware-version", "V2.32.00"});
+  ASSERT_TRUE(radio0.Started());
+  ASSERT_EQ(NumberOf(radioB.Link()), number + 1);
+
   BoxWatcher boxes(*window_);
   ClickOn(window_->WriteButton());
   ASSERT_TRUE(WaitForRunEnd(boxes, 1));
@@ -332,6 +343,8 @@ TEST_F(WindowTest, RadioPluggedInLaterIsListedRefusedWithItsMessageAndDroppedWhe
   EXPECT_TRUE(window_->ExitButton()->IsEnabled());
 
   // Pulled out: its item goes, and the selection moves to a port still there.
+  radio0.Stop();
+  window_->SetPortPollInterval(200);
   radioB.Stop();
   ASSERT_TRUE(DispatchUntil(
       [&] {
