@@ -61,6 +61,7 @@ TEST(Faults, EveryKindComesUpAndEachStaysInsideItsReplyOrPacket) {
     ASSERT_LE(f.reply, c.replies.size());
     EXPECT_LT(f.offset, c.replies[f.reply - 1].length);
     EXPECT_EQ(f.target, c.replies[f.reply - 1].request);
+    EXPECT_EQ(f.nextTarget, f.reply < c.replies.size() ? c.replies[f.reply].request : "");
   }
   EXPECT_EQ(kinds.size(), static_cast<std::size_t>(kFaultKinds));
 }
@@ -119,6 +120,16 @@ TEST(Faults, MessagesAFaultMayCauseFollowTheRequestItHits) {
     f.secondLink = c.secondLink;
     EXPECT_EQ(MessagesFaultMayCause(f), c.messages) << c.target;
   }
+  // A pulled cable fails the exchange after the reply it follows.
+  Fault hangUp;
+  hangUp.kind = FaultKind::HangUp;
+  hangUp.target = "ack";
+  hangUp.nextTarget = "boot-version";
+  EXPECT_EQ(MessagesFaultMayCause(hangUp),
+            (std::set<Message>{Message::General, Message::VersionFormat}));
+  hangUp.kind = FaultKind::DroppedReply;
+  EXPECT_EQ(MessagesFaultMayCause(hangUp), std::set<Message>{Message::General});
+
   Fault restart;
   restart.kind = FaultKind::RestartInWrite;
   restart.target = "write";

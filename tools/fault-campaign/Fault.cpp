@@ -105,6 +105,10 @@ Fault RandomFault(Random& random, const Conversation& conversation) {
   const ReplyInfo& info = conversation.replies[fault.reply - 1];
   fault.target = info.request;
   fault.secondLink = info.secondLink;
+  if (fault.reply < conversation.replies.size()) {
+    fault.nextTarget = conversation.replies[fault.reply].request;
+    fault.nextSecondLink = conversation.replies[fault.reply].secondLink;
+  }
   const auto length = static_cast<unsigned>(info.length);
   fault.offset = random.Between(0, length > 0 ? length - 1 : 0);
   fault.delayMs = kLateDelaysMs[random.Between(0, std::size(kLateDelaysMs) - 1)];

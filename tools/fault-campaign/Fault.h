@@ -36,6 +36,10 @@ struct Fault {
 
   std::string target;  // the request it hits, as the radio names it
   bool secondLink = false;
+  // The request after it in the clean conversation: after a hang-up it is
+  // the next exchange that fails.
+  std::string nextTarget;
+  bool nextSecondLink = false;
 
   std::vector<std::string> SimArgs() const;
   std::string Describe() const;

@@ -277,15 +277,27 @@ const char* MessageName(Message message) {
   return "?";
 }
 
+namespace {
+
+void AddMessagesOfRequest(const std::string& request, bool secondLink,
+                          std::set<Message>& messages) {
+  if (request == "model-code") messages.insert(Message::Model);
+  if (request == "info-record" && !secondLink) messages.insert(Message::VersionFormat);
+  if (request == "boot-version") messages.insert(Message::VersionFormat);
+  if (request == "firmware-version") {
+    messages.insert(Message::OldFirmware);
+    messages.insert(Message::VersionFormat);
+  }
+}
+
+}  // namespace
+
 std::set<Message> MessagesFaultMayCause(const Fault& fault) {
   std::set<Message> messages = {Message::General};
   if (fault.kind == FaultKind::RestartInWrite) return messages;
-  if (fault.target == "model-code") messages.insert(Message::Model);
-  if (fault.target == "info-record" && !fault.secondLink) messages.insert(Message::VersionFormat);
-  if (fault.target == "boot-version") messages.insert(Message::VersionFormat);
-  if (fault.target == "firmware-version") {
-    messages.insert(Message::OldFirmware);
-    messages.insert(Message::VersionFormat);
+  AddMessagesOfRequest(fault.target, fault.secondLink, messages);
+  if (fault.kind == FaultKind::HangUp) {
+    AddMessagesOfRequest(fault.nextTarget, fault.nextSecondLink, messages);
   }
   return messages;
 }

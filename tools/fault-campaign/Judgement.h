@@ -34,7 +34,8 @@ const char* MessageName(Message message);
 // "Wrong Version Format." when it hits the information record of the first
 // link (a wrong link key garbles the boot stamp query) or the boot stamp; the
 // old-firmware message or "Wrong Version Format." when it hits the firmware
-// version reply.
+// version reply. After a hang-up the next exchange fails instead, so its
+// messages count too.
 std::set<Message> MessagesFaultMayCause(const Fault& fault);
 
 struct Judgement {
