@@ -132,7 +132,8 @@ class JudgementTest : public ::testing::Test {
     return s;
   }
 
-  static Judgement Judge(const SessionResult& s, std::set<Message> allowed = {Message::General}) {
+  static Judgement Judge(const SessionResult& s,
+                         const std::set<Message>& allowed = {Message::General}) {
     return JudgeRun(s, *update_, allowed);
   }
 

@@ -24,6 +24,9 @@ struct SessionSetup {
   std::chrono::seconds runLimit{60};
 };
 
+// nlohmann::json's destructor reserves a vector, which clang-tidy takes for
+// a throw out of this struct's destructor.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct SessionResult {
   bool radioStarted = false;
   std::string device;

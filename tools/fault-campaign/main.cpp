@@ -54,7 +54,7 @@ bool ParseSweep(const std::string& text, std::vector<unsigned>& bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   rq::campaign::CampaignSetup setup;
   const std::string folder = ProgramFolder();
   setup.simPath = folder + "/rq-radio-sim";
@@ -102,7 +102,10 @@ int main(int argc, char** argv) {
     }
   }
   if (setup.workDir.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "rq-fault-campaign-XXXXXX").string();
+    std::error_code noTemp;
+    fs::path temp = fs::temp_directory_path(noTemp);
+    if (noTemp) temp = "/tmp";
+    std::string pattern = (temp / "rq-fault-campaign-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::cerr << "rq-fault-campaign: cannot make a work folder\n";
       return kExitSetup;
@@ -124,4 +127,17 @@ int main(int argc, char** argv) {
     fs::remove_all(setup.workDir, ignored);
   }
   return failures == 0 ? kExitAllKept : kExitProblems;
+}
+
+int main(int argc, char** argv) {
+  // Whatever escapes (folders that cannot be made or removed, an option set
+  // up wrongly) ends the campaign with a message, as a setup failure.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "rq-fault-campaign: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "rq-fault-campaign: unexpected error\n";
+  }
+  return kExitSetup;
 }
