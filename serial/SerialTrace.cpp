@@ -62,7 +62,7 @@ std::string FormatTraceEvent(const SerialTraceEvent& event) {
 TracingSerialDevice::TracingSerialDevice(std::unique_ptr<SerialDevice> inner, SerialTraceSink sink)
     : inner_(std::move(inner)), sink_(std::move(sink)) {}
 
-void TracingSerialDevice::Report(SerialTraceEvent event) const {
+void TracingSerialDevice::Report(const SerialTraceEvent& event) const {
   if (sink_) sink_(event);
 }
 

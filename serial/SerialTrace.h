@@ -60,7 +60,7 @@ class TracingSerialDevice final : public SerialDevice {
   bool Close() override;
 
  private:
-  void Report(SerialTraceEvent event) const;
+  void Report(const SerialTraceEvent& event) const;
 
   std::unique_ptr<SerialDevice> inner_;
   SerialTraceSink sink_;

@@ -24,7 +24,8 @@ const std::uint8_t* Bytes(const char* text) {
 bool IsWellFormedStamp(const std::uint8_t* stamp) {
   constexpr char kForm[] = "V0.00.00";
   for (int i = 0; i < 8; ++i) {
-    const bool ok = kForm[i] == '0' ? (stamp[i] >= '0' && stamp[i] <= '9') : stamp[i] == kForm[i];
+    const bool ok = kForm[i] == '0' ? (stamp[i] >= '0' && stamp[i] <= '9')
+                                    : stamp[i] == static_cast<std::uint8_t>(kForm[i]);
     if (!ok) return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <sstream>
 
@@ -152,12 +153,12 @@ Stops on SIGTERM, SIGINT, --time-limit, --once, or a hang-up fault, then
 writes --report and --dump-flash.
 
 Exit status: 0 no violation, 1 violations (listed in the report and on
-standard error), 2 bad options or setup failure.
+standard error), 2 bad options, a setup failure or an unexpected error.
 )";
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   rq::sim::SimOptions options;
   rq::sim::Scenario& scenario = options.scenario;
 
@@ -426,4 +427,18 @@ int main(int argc, char** argv) {
             << " requests, " << report.writes.size() << " write packets, "
             << report.violations.size() << " violation(s)\n";
   return sim.ExitCode();
+}
+
+int main(int argc, char** argv) {
+  // Nothing is thrown on purpose; whatever still escapes (an option set up
+  // wrongly, a report text the JSON writer refuses) ends the radio with a
+  // message and status 2 instead of an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "rq-radio-sim: unexpected error: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "rq-radio-sim: unexpected error\n";
+  }
+  return kExitUsage;
 }

@@ -1,6 +1,8 @@
 // rq-image: checks, inspects, packs and unpacks firmware images.
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 #include <string>
 
 #include "Commands.h"
@@ -25,7 +27,7 @@ void AddSourceOptions(CLI::App& command, SourceArgs& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   CLI::App app{"Checks, inspects, packs and unpacks RQ-5810/RQ-6810 firmware images.", "rq-image"};
   app.require_subcommand(1);
 
@@ -60,4 +62,18 @@ int main(int argc, char** argv) {
   if (inspect->parsed()) return RunInspect(inspectArgs.file, inspectArgs.embedded);
   if (pack->parsed()) return RunPack(packIn, packOut);
   return RunUnpack(unpackIn, unpackOut);
+}
+
+int main(int argc, char** argv) {
+  // Nothing is thrown on purpose; whatever still escapes (an option set up
+  // wrongly, a failing allocation) ends the program with a message instead
+  // of an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "rq-image: unexpected error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "rq-image: unexpected error\n");
+  }
+  return kExitInternal;
 }

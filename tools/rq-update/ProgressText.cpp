@@ -1,6 +1,7 @@
 #include "ProgressText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace rq::updatetool {
@@ -23,7 +24,7 @@ std::string FormatRate(double bytesPerSecond) {
 }
 
 std::string FormatSeconds(double seconds) {
-  const long whole = static_cast<long>(seconds + 0.5);
+  const long whole = std::lround(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld left", whole / 60, whole % 60);
   return text;

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -93,7 +94,7 @@ bool AskForNextRadio() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   Options options;
   CLI::App app{"Updates the firmware of an RQ-5810/RQ-6810 radio over a serial cable.",
                "rq-update"};
@@ -163,4 +164,18 @@ int main(int argc, char** argv) {
     exitCode = ExitCodeForRun(result, context.errorCode);
   } while (options.repeat && AskForNextRadio());
   return exitCode;
+}
+
+int main(int argc, char** argv) {
+  // Nothing is thrown on purpose; whatever still escapes (an option set up
+  // wrongly, a failing allocation) ends the program with a message instead
+  // of an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "rq-update: unexpected error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "rq-update: unexpected error\n");
+  }
+  return kExitInternal;
 }
