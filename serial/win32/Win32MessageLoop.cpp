@@ -31,7 +31,11 @@ void FlushMessages(std::uint32_t first, std::uint32_t last) {
 }
 
 void WaitForMessage() {
-  WaitMessage();
+  // Unlike WaitMessage, this also returns when messages that an earlier peek
+  // has already seen are still queued, so a waiting thread never sleeps on
+  // work it has not dispatched yet. A message sent from another thread wakes
+  // it too; the next PumpOneMessage delivers it.
+  MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 std::intptr_t SendMessageTo(MessageTarget target, std::uint32_t message, std::uintptr_t wParam,
