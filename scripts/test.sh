@@ -22,3 +22,9 @@ tests/wine/check-program-file.sh build/mingw
 if [ "${RQ_WINE_TESTS:-1}" != 0 ]; then
   tests/wine/run-wine-tests.sh build/default build/mingw
 fi
+
+# Static analysis, the sanitizer builds and the fuzz targets (each stage
+# timed). RQ_RELIABILITY=0 skips them; RQ_FUZZ_SECONDS sets the fuzzing time.
+if [ "${RQ_RELIABILITY:-1}" != 0 ]; then
+  scripts/reliability-checks.sh
+fi
