@@ -15,6 +15,9 @@ packages=(
   # The Linux desktop program on wxWidgets (linux/), and its window tests on
   # the virtual screen, driven by xdotool (tests/desktop).
   libwxgtk3.2-dev xdotool
+  # The fuzz targets (clang with libFuzzer) and the static analysers
+  # (scripts/reliability-checks.sh).
+  clang libclang-rt-14-dev clang-tidy cppcheck
 )
 
 missing=()
