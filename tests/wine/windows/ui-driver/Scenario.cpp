@@ -69,6 +69,7 @@ struct StartupView {
   HWND dialog = nullptr;  // shown
   HWND box = nullptr;     // a box shown while the dialog was not
   bool splashSeen = false;
+  bool splashMeasured = false;
   RECT splashRect = {};
   HWND splashOwner = nullptr;
   bool splashGone = false;  // no longer shown when the dialog or the box came
@@ -80,10 +81,17 @@ StartupView WatchStartup(const ProgramUnderTest& program, CheckLog& log) {
   const auto start = GetTickCount64();
   while (MsSince(start) < kStartupMs && !program.HasEnded()) {
     if (const HWND splash = program.FindSplash()) {
+      // Measure before anything else: a short scan may end, and the picture
+      // go, between two looks. Keep the first measurement of a live window.
+      RECT rect = {};
+      const HWND owner = GetWindow(splash, GW_OWNER);
+      if (!view.splashMeasured && GetWindowRect(splash, &rect) && IsWindow(splash)) {
+        view.splashRect = rect;
+        view.splashOwner = owner;
+        view.splashMeasured = true;
+      }
       if (!view.splashSeen) TakeShot("splash", log);
       view.splashSeen = true;
-      view.splashRect = ScreenRect(splash);
-      view.splashOwner = GetWindow(splash, GW_OWNER);
     }
     const HWND dialog = program.FindMainDialog();
     if (dialog != nullptr && IsWindowVisible(dialog)) view.dialog = dialog;
@@ -99,6 +107,13 @@ StartupView WatchStartup(const ProgramUnderTest& program, CheckLog& log) {
 
 void CheckSplash(const StartupView& view, HWND mainDialog, CheckLog& log) {
   if (!log.Expect(view.splashSeen, "the start-up picture was shown during the port scan")) return;
+  log.Expect(view.splashGone, "the start-up picture is gone once the scan is over");
+  if (!view.splashMeasured) {
+    // Seen, but gone before the driver could read its place: a race of the
+    // observer, not of the program.
+    std::printf("  the start-up picture went before it could be measured\n");
+    return;
+  }
   const RECT r = view.splashRect;
   log.Expect(r.right - r.left == kSplashWidth && r.bottom - r.top == kSplashHeight,
              "the start-up picture is " + std::to_string(r.right - r.left) + " x " +
@@ -115,7 +130,6 @@ void CheckSplash(const StartupView& view, HWND mainDialog, CheckLog& log) {
   if (mainDialog != nullptr) {
     log.Expect(view.splashOwner == mainDialog, "the start-up picture is owned by the main window");
   }
-  log.Expect(view.splashGone, "the start-up picture is gone once the scan is over");
 }
 
 void CheckPortList(HWND dialog, const Scenario& scenario, CheckLog& log) {
