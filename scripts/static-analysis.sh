@@ -18,12 +18,13 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 
-# GoogleTest's macros make clang-tidy slow on the tests and tell little there;
-# cppcheck covers them. The parser's pair table is built at compile time and
+# GoogleTest's macros make clang-tidy slow on the tests and tell little there,
+# and the analyzer takes Google Benchmark's `for (auto _ : state)` loop for a
+# dead store; cppcheck covers both. The parser's pair table is built at compile time and
 # needs more constant-evaluation steps than clang allows by default.
 echo "clang-tidy ..."
 run-clang-tidy -p "$build" -j "$jobs" -quiet -extra-arg=-fconstexpr-steps=16777216 \
-  "^$PWD/(bench|image|linux|protocol|serial|tools)/" >"$build/clang-tidy.log" 2>&1 ||
+  "^$PWD/(image|linux|protocol|serial|tools)/" >"$build/clang-tidy.log" 2>&1 ||
   {
     grep -E "(error|warning): " "$build/clang-tidy.log" | sort -u >&2
     echo "static-analysis: clang-tidy found the above (whole output in $build/clang-tidy.log)" >&2
